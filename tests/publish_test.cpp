@@ -28,6 +28,7 @@ using namespace std::string_literals;
 using Texts = std::vector<std::string>;
 
 const std::string header = "1.0.3|https://u/Kestrane.exe\nNAME|Ledger\n";
+const std::string Key = "-----BEGIN EC PRIVATE KEY-----\r\n";
 const std::string url = "|https://u/f";
 
 /// expected: of each finding its severity, line and a part of the text, such as "E3 no name".
@@ -300,6 +301,7 @@ TEST_F(Making, RefusesWhatTheUpdaterCannotDo) {
       {"Windows-1252 lacks", {{"new/\u4E2D", "x"}}},
       {"macro", {{"new/$AppPath", "x"}}},
       {"no file b", {}, [](Order& o) { o.wishes.components = {"b"}; }},
+      {"a holds a private key", {{"new/a", "x\n" + Key}}},
       {"other updaters too", {{"new/e.exe", "x"}}},
       {"needs the updater's version", {}, [](Order& o) { o.updaterUrl = ""; }},
   };
@@ -355,15 +357,18 @@ TEST_F(Tool, TellsOfAScriptWhatIsWrongAndWhere) {
       "http://127.0.0.1:1/ gives no answer: there is no such server, or none that listens.\n2");
 
   // Against the upload folder beside it.
-  sandbox.Fill({{"site/1/a b", "x"}, {"site/1/empty", ""}});
+  sandbox.Fill({{"site/1/a b", "x"}, {"site/1/empty", ""}, {"site/1/k", Key}});
   sandbox.Write("site/s", Block("ADD|$AppPath\\a|https://u/l/1/a%20b\nADD|$AppPath\\b|https://u/x\n"
                                 "ADD|$AppPath\\c|https://u/l/1/c\nADD|$AppPath\\d|https://u/l/1/d\n"
                                 "ADD|$AppPath\\e|https://u/l/1/e\nUPDATE|$AppPath\\f|"
                                 "https://u/l/1/empty\nEND"));
-  EXPECT_EQ(Checks(Utf8Of(sandbox.Folder("site/s"))),
-            "@site/s:7: error: The upload folder has no file for this URL, though it has others. "
-            "(also in lines 8, 9)\n@site/s:10: warning: The file in the upload folder is empty.\n"
-            "@site/s: 3 errors, 1 warning; the updater understands it\n2");
+  EXPECT_EQ(
+      Checks(Utf8Of(sandbox.Folder("site/s"))),
+      "@site/s: error: The upload folder holds a private key, 1/k, which others would get: keep "
+      "it elsewhere.\n"
+      "@site/s:7: error: The upload folder has no file for this URL, though it has others. "
+      "(also in lines 8, 9)\n@site/s:10: warning: The file in the upload folder is empty.\n"
+      "@site/s: 4 errors, 1 warning; the updater understands it\n2");
 }
 
 TEST_F(Tool, SimulatesWhatEachInstallationMeets) {
